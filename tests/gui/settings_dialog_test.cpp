@@ -1,0 +1,145 @@
+// The 詳細設定 dialog: reached from the menu, one object for the whole run, its
+// file boxes filled by their browse buttons, its connection settings kept in
+// the user's configuration between runs, without passwords or login headers.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <memory>
+
+#include "main_window/main_frm.h"
+#include "platform/settings_store.h"
+#include "qstring_printer.h"
+#include "temp_folder.h"
+
+namespace harvel::test {
+namespace {
+
+class SettingsDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override { start(); }
+
+  // A run of the program: its window reads and writes a store in the test's own folder.
+  void start() {
+    store = std::make_unique<SettingsStore>(QString::fromStdString(config.text()));
+    MainFrmServices services;
+    services.keptSettings.read = [this](const QString& key) { return store->value(key); };
+    services.keptSettings.write = [this](const QString& key, const QVariant& value) {
+      store->setValue(key, value);
+    };
+    frm = std::make_unique<MainFrm>(std::move(services));
+  }
+  void restart() {
+    frm.reset();
+    store.reset();
+    start();
+  }
+
+  template <typename T>
+  T* control(const char* name) {
+    T* found = frm->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+  }
+  QLineEdit* edit(const char* name) { return control<QLineEdit>(name); }
+  void openFromTheMenu() {
+    for (QAction* action : frm->findChildren<QAction*>(QStringLiteral("IDM_TOOL_SETTINGS"))) {
+      if (!action->menu())
+        action->trigger();
+    }
+  }
+
+  TempFolder config;
+  TempFolder files;
+  std::unique_ptr<SettingsStore> store;
+  std::unique_ptr<MainFrm> frm;
+};
+
+TEST_F(SettingsDialogTest, OpensFromTheMenuWithoutBlockingAndKeepsItsValuesWhenClosed) {
+  SettingsDialog& dialog = frm->settingsDialog();
+  EXPECT_FALSE(dialog.isVisible());
+  openFromTheMenu();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_FALSE(dialog.isModal());
+  EXPECT_EQ(dialog.windowTitle(), QStringLiteral("詳細設定"));
+  // Sections without controls stay hidden.
+  EXPECT_FALSE(dialog.collect().isVisibleTo(&dialog));
+  EXPECT_FALSE(dialog.display().isVisibleTo(&dialog));
+  EXPECT_TRUE(dialog.connection().isVisibleTo(&dialog));
+
+  edit("UserAgentTxt")->setText(QStringLiteral("Mozilla/5.0 test"));
+  control<QPushButton>("CloseBtn")->click();
+  EXPECT_FALSE(dialog.isVisible());
+  EXPECT_EQ(dialog.connectionSettings().userAgent, "Mozilla/5.0 test");
+  openFromTheMenu();
+  EXPECT_EQ(&frm->settingsDialog(), &dialog);
+  EXPECT_EQ(edit("UserAgentTxt")->text(), QStringLiteral("Mozilla/5.0 test"));
+}
+
+TEST_F(SettingsDialogTest, BrowseButtonsFillTheFileBoxesAndACancelLeavesThem) {
+  const std::string cookies = files.write("cookies.txt", "# Netscape HTTP Cookie File\n");
+  chmod(cookies.c_str(), 0600);
+  std::vector<QString> startedIn;
+  std::optional<QString> answer = QString::fromStdString(cookies);
+  FileField& field = *frm->settingsDialog().connection().cookiesFile();
+  field.setRunner([&](QFileDialog& dialog) {
+    startedIn.push_back(dialog.directory().absolutePath());
+    return answer;
+  });
+  control<QPushButton>("CookiesFileBtn")->click();
+  EXPECT_EQ(edit("CookiesFileTxt")->text(), QString::fromStdString(cookies));
+  EXPECT_FALSE(control<QLabel>("CookiesWarningLbl")->isVisibleTo(&frm->settingsDialog()));
+
+  answer.reset();
+  control<QPushButton>("CookiesFileBtn")->click();
+  EXPECT_EQ(edit("CookiesFileTxt")->text(), QString::fromStdString(cookies));
+  ASSERT_EQ(startedIn.size(), 2u);
+  EXPECT_EQ(startedIn[1], QString::fromStdString(files.text()));
+
+  // A cookies file others may read holds a login they may read too: said when seen.
+  chmod(cookies.c_str(), 0644);
+  openFromTheMenu();
+  EXPECT_TRUE(control<QLabel>("CookiesWarningLbl")->isVisibleTo(&frm->settingsDialog()));
+
+  frm->settingsDialog().connection().caCertificate()->setRunner(
+      [&](QFileDialog&) { return std::optional<QString>(QStringLiteral("/etc/my-ca.pem")); });
+  control<QPushButton>("CaCertificateBtn")->click();
+  EXPECT_EQ(frm->settingsDialog().connectionSettings().caCertificate, "/etc/my-ca.pem");
+}
+
+TEST_F(SettingsDialogTest, ConnectionSettingsAreKeptBetweenRunsButNotTheirSecrets) {
+  edit("CookiesFileTxt")->setText(QStringLiteral("/home/me/cookies.txt"));
+  edit("UserAgentTxt")->setText(QStringLiteral("Mozilla/5.0 test"));
+  control<QPlainTextEdit>("HeadersTxt")
+      ->setPlainText(
+          QStringLiteral("Accept-Language: ja\n\nAuthorization: Bearer s3cr3t-token\nX-Test: 1\n"));
+  edit("ProxyTxt")->setText(QStringLiteral("http://me:pr0xy-pass@127.0.0.1:3128"));
+  edit("CaCertificateTxt")->setText(QStringLiteral("/home/me/ca.pem"));
+
+  ConnectionSettings typed;
+  typed.cookiesFile = "/home/me/cookies.txt";
+  typed.userAgent = "Mozilla/5.0 test";
+  typed.headers = {"Accept-Language: ja", "Authorization: Bearer s3cr3t-token", "X-Test: 1"};
+  typed.proxy = "http://me:pr0xy-pass@127.0.0.1:3128";
+  typed.caCertificate = "/home/me/ca.pem";
+  EXPECT_EQ(frm->settingsDialog().connectionSettings(), typed);
+
+  restart();
+  const std::string file = ReadFile(store->fileName().toStdString());
+  EXPECT_NE(file.find("Mozilla/5.0 test"), std::string::npos);
+  EXPECT_EQ(file.find("s3cr3t-token"), std::string::npos);
+  EXPECT_EQ(file.find("pr0xy-pass"), std::string::npos);
+
+  ConnectionSettings kept = typed;
+  kept.headers = {"Accept-Language: ja", "X-Test: 1"};
+  kept.proxy = "http://me@127.0.0.1:3128";
+  EXPECT_EQ(frm->settingsDialog().connectionSettings(), kept);
+}
+
+}  // namespace
+}  // namespace harvel::test
