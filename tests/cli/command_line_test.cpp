@@ -128,6 +128,23 @@ TEST(CommandLine, EveryOptionOfTheTableIsListedAndTakesAValueOrNone) {
   }
 }
 
+TEST(CommandLine, ConnectionSettingsAndTheirMistakesWithoutTheirSecrets) {
+  const CliCommand command =
+      Parsed({"--cookies", "c.txt", "--user-agent=Mozilla/5.0 (X11)", "--header", "X-A: 1",
+              "--header=Authorization: Bearer t0ken", "--proxy", "socks5://127.0.0.1:1080",
+              "--ca-certificate", "/etc/ca.pem", "T", "http://e.test/"});
+  EXPECT_EQ(command.connection, (ConnectionSettings{"c.txt",
+                                                    "Mozilla/5.0 (X11)",
+                                                    {"X-A: 1", "Authorization: Bearer t0ken"},
+                                                    "socks5://127.0.0.1:1080",
+                                                    "/etc/ca.pem"}));
+  EXPECT_EQ(Error({"--header", "Authorization Bearer t0ken", "T", "http://e.test/"}),
+            "--header needs 'Name: value' on one line");
+  const std::string proxy = Error({"--proxy", "ftp://me:pa55@127.0.0.1:21", "T", "http://e.test/"});
+  EXPECT_EQ(proxy.find("pa55"), std::string::npos) << proxy;
+  EXPECT_NE(proxy.find("ftp://me@127.0.0.1:21"), std::string::npos) << proxy;
+}
+
 TEST(CommandLine, JobsFromOneToSixteen) {
   EXPECT_EQ(Parsed({"--jobs", "1", "T", "u"}).options.jobs(), 1);
   EXPECT_EQ(Parsed({"--jobs=16", "T", "u"}).options.jobs(), 16);
