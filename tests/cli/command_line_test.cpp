@@ -134,20 +134,25 @@ TEST(CommandLine, EveryOptionOfTheTableIsListedAndTakesAValueOrNone) {
 }
 
 TEST(CommandLine, ConnectionSettingsAndTheirMistakesWithoutTheirSecrets) {
-  const CliCommand command =
-      Parsed({"--cookies", "c.txt", "--user-agent=Mozilla/5.0 (X11)", "--header", "X-A: 1",
-              "--header=Authorization: Bearer t0ken", "--proxy", "socks5://127.0.0.1:1080",
-              "--ca-certificate", "/etc/ca.pem", "T", "http://e.test/"});
+  const CliCommand command = Parsed(
+      {"--cookies", "c.txt", "--user-agent=Mozilla/5.0 (X11)", "--header", "X-A: 1",
+       "--header=Authorization: Bearer t0ken", "--proxy", "socks5://127.0.0.1:1080",
+       "--ca-certificate", "/etc/ca.pem", "--login-header", "X-Key: k3y", "T", "http://e.test/"});
   EXPECT_EQ(command.connection, (ConnectionSettings{"c.txt",
                                                     "Mozilla/5.0 (X11)",
                                                     {"X-A: 1", "Authorization: Bearer t0ken"},
                                                     "socks5://127.0.0.1:1080",
-                                                    "/etc/ca.pem"}));
+                                                    "/etc/ca.pem",
+                                                    {"X-Key: k3y"},
+                                                    ""}));
   EXPECT_EQ(Error({"--header", "Authorization Bearer t0ken", "T", "http://e.test/"}),
             "--header needs 'Name: value' on one line");
   const std::string proxy = Error({"--proxy", "ftp://me:pa55@127.0.0.1:21", "T", "http://e.test/"});
   EXPECT_EQ(proxy.find("pa55"), std::string::npos) << proxy;
   EXPECT_NE(proxy.find("ftp://me@127.0.0.1:21"), std::string::npos) << proxy;
+  const std::string slash =
+      Error({"--proxy", "ftp://me:pa/55@127.0.0.1:21", "T", "http://e.test/"});
+  EXPECT_EQ(slash.find("55"), std::string::npos) << slash;
 }
 
 TEST(CommandLine, JobsFromOneToSixteen) {
