@@ -80,7 +80,31 @@ const char* TransferFailureReason(int code, const char* curlText) {
 }
 
 std::string ReasonText(const char* reason, const std::string& detail) {
-  return std::string(ReasonPhrase(reason)) + ": " + detail;
+  return std::string(ReasonPhrase(reason)) + ": " + WithoutPasswords(detail);
+}
+
+std::string WithoutPasswords(std::string text) {
+  // A word is what lies between spaces and quotes; one holding "@" may be a
+  // URL with a login ("http://me:secret@host", or without its scheme).
+  constexpr std::string_view kBetweenWords = " \t\n'\"`<>()[],";
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find_first_of(kBetweenWords, start);
+    if (end == std::string::npos)
+      end = text.size();
+    const std::size_t at = text.rfind('@', end == 0 ? 0 : end - 1);
+    if (at != std::string::npos && at >= start && at < end) {
+      const std::size_t scheme = text.find("://", start);
+      const std::size_t login = scheme != std::string::npos && scheme < at ? scheme + 3 : start;
+      const std::size_t colon = text.find(':', login);
+      if (colon < at) {
+        text.erase(colon, at - colon);
+        end -= at - colon;
+      }
+    }
+    start = end + 1;
+  }
+  return text;
 }
 
 std::string FileReasonText(int error, const std::string& path) {

@@ -21,6 +21,11 @@ const char* TransferFailureReason(int code, const char* curlText);
 // time, then `detail` (libcurl's or the system's own words).
 std::string ReasonText(const char* reason, const std::string& detail);
 
+// `text` with the password of every login written in a URL left out
+// ("http://me@host" for "http://me:secret@host"): libcurl's words on a proxy
+// it cannot use quote the proxy whole.
+std::string WithoutPasswords(std::string text);
+
 // The text of FileFailureReason(error) for the file or folder `path`.
 std::string FileReasonText(int error, const std::string& path);
 

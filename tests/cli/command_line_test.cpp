@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/check_switches.h"
 #include "cli/cli_options.h"
 #include "crawl/option_table.h"
 
@@ -103,16 +104,17 @@ TEST(CommandLine, SwitchesAndDefaultsFollowTheOptionTable) {
     // harvel-cli opens no folder unless asked; every other option starts as the window's.
     const bool expected = option.check != Check::FolderOpen && option.onByDefault;
     EXPECT_EQ(defaults.value(option.check), expected ? 1 : 0) << option.name;
-    if (!option.cliFlag)
+    const CheckSwitch& switchOf = SwitchOf(option.check);
+    if (!switchOf.flag)
       continue;
-    const std::string flag = std::string("--") + option.cliFlag;
-    const std::string noFlag = std::string("--no-") + option.cliFlag;
+    const std::string flag = std::string("--") + switchOf.flag;
+    const std::string noFlag = std::string("--no-") + switchOf.flag;
     EXPECT_EQ(Parsed({flag, "T", "u"}).options.value(option.check), 1) << flag;
     EXPECT_EQ(Parsed({flag, noFlag, "T", "u"}).options.value(option.check), 0) << noFlag;
     const std::size_t line = help.find("  " + flag + ", " + noFlag + " ");
     ASSERT_NE(line, std::string::npos) << flag;
     const std::string words =
-        std::string(option.help).substr(0, std::string(option.help).find('\n'));
+        std::string(switchOf.help).substr(0, std::string(switchOf.help).find('\n'));
     EXPECT_NE(help.find(words, line), std::string::npos) << flag;
   }
 }
@@ -134,20 +136,25 @@ TEST(CommandLine, EveryOptionOfTheTableIsListedAndTakesAValueOrNone) {
 }
 
 TEST(CommandLine, ConnectionSettingsAndTheirMistakesWithoutTheirSecrets) {
-  const CliCommand command =
-      Parsed({"--cookies", "c.txt", "--user-agent=Mozilla/5.0 (X11)", "--header", "X-A: 1",
-              "--header=Authorization: Bearer t0ken", "--proxy", "socks5://127.0.0.1:1080",
-              "--ca-certificate", "/etc/ca.pem", "T", "http://e.test/"});
+  const CliCommand command = Parsed(
+      {"--cookies", "c.txt", "--user-agent=Mozilla/5.0 (X11)", "--header", "X-A: 1",
+       "--header=Authorization: Bearer t0ken", "--proxy", "socks5://127.0.0.1:1080",
+       "--ca-certificate", "/etc/ca.pem", "--login-header", "X-Key: k3y", "T", "http://e.test/"});
   EXPECT_EQ(command.connection, (ConnectionSettings{"c.txt",
                                                     "Mozilla/5.0 (X11)",
                                                     {"X-A: 1", "Authorization: Bearer t0ken"},
                                                     "socks5://127.0.0.1:1080",
-                                                    "/etc/ca.pem"}));
+                                                    "/etc/ca.pem",
+                                                    {"X-Key: k3y"},
+                                                    ""}));
   EXPECT_EQ(Error({"--header", "Authorization Bearer t0ken", "T", "http://e.test/"}),
             "--header needs 'Name: value' on one line");
   const std::string proxy = Error({"--proxy", "ftp://me:pa55@127.0.0.1:21", "T", "http://e.test/"});
   EXPECT_EQ(proxy.find("pa55"), std::string::npos) << proxy;
   EXPECT_NE(proxy.find("ftp://me@127.0.0.1:21"), std::string::npos) << proxy;
+  const std::string slash =
+      Error({"--proxy", "ftp://me:pa/55@127.0.0.1:21", "T", "http://e.test/"});
+  EXPECT_EQ(slash.find("55"), std::string::npos) << slash;
 }
 
 TEST(CommandLine, JobsFromOneToSixteen) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -326,6 +327,116 @@ TEST_F(ConnectionEndToEnd, ACookiesFileThatCannotBeUsedStopsBeforeAnythingIsFetc
             std::string::npos)
       << run.err;
   EXPECT_TRUE(fs::exists(dir.path() / "T" / "a.gif"));
+}
+
+TEST_F(ConnectionEndToEnd, AProxyThatCannotBeReadStopsTheCrawlWithoutItsPassword) {
+  servePage("/index.html", "<img src=\"a.gif\">");
+  servePicture("/a.gif", [](const httplib::Request&) { return true; });
+  site.start();
+  const QString unreadable = QStringLiteral("http://me:S3CRETPW@127.0.0.1:99999");
+  auto run = crawl("T", "/index.html", {QStringLiteral("--verbose"), "--proxy", unreadable});
+  EXPECT_EQ(run.exitCode, kUsageError) << run.err;
+  EXPECT_NE(run.err.find("harvel-cli: the proxy is not a URL that can be used: "),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("S3CRETPW"), std::string::npos) << run.err;
+  {
+    test::ScopedEnv environment("http_proxy", unreadable.toUtf8().constData());
+    run = crawl("T", "/index.html", {QStringLiteral("--verbose")});
+  }
+  EXPECT_EQ(run.exitCode, kUsageError) << run.err;
+  EXPECT_NE(run.err.find("harvel-cli: the proxy of http_proxy is not a URL that can be used: "),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("S3CRETPW"), std::string::npos) << run.err;
+  // A refused scheme, with a "/" in the password.
+  run = crawl("T", "/index.html", {"--proxy", QStringLiteral("ftp://me:S3CRET/PW@127.0.0.1:21")});
+  EXPECT_EQ(run.exitCode, kUsageError) << run.err;
+  EXPECT_EQ(run.err.find("S3CRET"), std::string::npos) << run.err;
+  EXPECT_EQ(requests, 0);
+}
+
+TEST_F(ConnectionEndToEnd, TheProxyPasswordComesFromAFileOrTheEnvironment) {
+  servePage("/p/index.html", "<img src=\"a.gif\">");
+  servePicture("/p/a.gif", [](const httplib::Request&) { return true; });
+  site.start();
+  CountingProxy proxy;
+  const QString user = Q("http://me@127.0.0.1:" + std::to_string(proxy.port()));
+  const std::string file = files.write("password", "pr0xy-pass\n");
+  auto run = crawl("file", "/p/index.html",
+                   {"--verbose", "--proxy", user, "--proxy-password-file", Q(file)});
+  EXPECT_EQ(run.exitCode, kCompleted) << run.err;
+  EXPECT_EQ(proxy.passed, 2);
+  EXPECT_EQ(proxy.authorization(), "Basic bWU6cHIweHktcGFzcw==");  // me:pr0xy-pass
+  EXPECT_EQ((run.out + run.err).find("pr0xy-pass"), std::string::npos);
+  {
+    test::ScopedEnv password("HARVEL_PROXY_PASSWORD", "pr0xy-pass");
+    run = crawl("environment", "/p/index.html", {"--proxy", user});
+  }
+  EXPECT_EQ(run.exitCode, kCompleted) << run.err;
+  EXPECT_EQ(proxy.passed, 4);
+  EXPECT_EQ(proxy.authorization(), "Basic bWU6cHIweHktcGFzcw==");
+  // The password file wants a user to go with.
+  run = crawl("none", "/p/index.html",
+              {"--proxy", Q("http://127.0.0.1:" + std::to_string(proxy.port())),
+               "--proxy-password-file", Q(file)});
+  EXPECT_EQ(run.exitCode, kUsageError) << run.err;
+  EXPECT_EQ(proxy.passed, 4);
+}
+
+TEST_F(ConnectionEndToEnd, LoginHeadersGoOnlyToTheStartHostOtherHeadersEverywhere) {
+  std::mutex mutex;
+  std::map<std::string, std::string> seen;  // "host path" -> the headers that came
+  const auto record = [&](const httplib::Request& req) {
+    std::string headers;
+    for (const char* name : {"Authorization", "Cookie", "X-Key", "X-Plain"}) {
+      if (req.has_header(name))
+        headers += std::string(name) + ";";
+    }
+    std::lock_guard<std::mutex> lock(mutex);
+    seen[req.get_header_value("Host").substr(0, req.get_header_value("Host").find(':')) + " " +
+         req.path] = headers;
+  };
+  // The same server under another host name (its port is known once started).
+  const auto other = [this] { return "http://localhost:" + std::to_string(site.port()); };
+  site.routes().Get("/index.html", [&](const httplib::Request& req, httplib::Response& res) {
+    record(req);
+    res.set_content("<img src=\"a.gif\"><img src=\"" + other() + "/b.gif\"><img src=\"r.gif\">",
+                    "text/html");
+  });
+  site.routes().Get("/r.gif", [&](const httplib::Request& req, httplib::Response& res) {
+    record(req);
+    res.set_redirect(other() + "/c.gif");
+  });
+  site.routes().Get(R"(/[abc]\.gif)", [&](const httplib::Request& req, httplib::Response& res) {
+    record(req);
+    res.set_content("GIF89a", "image/gif");
+  });
+  site.start();
+  const auto run = crawl("H", "/index.html",
+                         {"--header", "Authorization: Bearer t0p-s3cret-token", "--header",
+                          "Cookie: login=t0p-s3cret-cookie", "--login-header", "X-Key: k3y",
+                          "--header", "X-Plain: yes"});
+  EXPECT_EQ(run.exitCode, kCompleted) << run.err;
+  const std::string all = "Authorization;Cookie;X-Key;X-Plain;";
+  EXPECT_EQ(seen["127.0.0.1 /index.html"], all);
+  EXPECT_EQ(seen["127.0.0.1 /a.gif"], all);
+  EXPECT_EQ(seen["127.0.0.1 /r.gif"], all);
+  EXPECT_EQ(seen["localhost /b.gif"], "X-Plain;");
+  EXPECT_EQ(seen["localhost /c.gif"], "X-Plain;") << "a redirect to another host";
+}
+
+TEST_F(ConnectionEndToEnd, CapitalHttpProxyIsNotTakenForHttpUrls) {
+  servePage("/index.html", "<img src=\"a.gif\">");
+  servePicture("/a.gif", [](const httplib::Request&) { return true; });
+  site.start();
+  // Any process may set HTTP_PROXY for a CGI request's Proxy header; curl
+  // takes only the small letters for http URLs.
+  test::ScopedEnv refusing("HTTP_PROXY", "http://127.0.0.1:9");
+  const auto run = crawl("T", "/index.html");
+  EXPECT_EQ(run.exitCode, kCompleted) << run.err;
+  EXPECT_TRUE(fs::exists(dir.path() / "T" / "a.gif"));
+  EXPECT_EQ(requests, 2);
 }
 
 }  // namespace
