@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "downloader/failure_reason.h"
 #include "downloader/protocol/notice.h"
 #include "downloader/protocol/settings_message.h"
 #include "downloader_process.h"
@@ -16,6 +17,15 @@
 
 namespace harvel::test {
 namespace {
+
+// libcurl's words on a proxy it cannot use quote the proxy whole.
+TEST(FailureText, LoginsWrittenInUrlsLoseTheirPasswords) {
+  EXPECT_EQ(WithoutPasswords("Could not resolve proxy: http://me:s3cret@proxy:8080/ (x)"),
+            "Could not resolve proxy: http://me@proxy:8080/ (x)");
+  EXPECT_EQ(WithoutPasswords("'me:s3cret@proxy:1' and socks5://u:pw@h, http://h:80/a"),
+            "'me@proxy:1' and socks5://u@h, http://h:80/a");
+  EXPECT_EQ(WithoutPasswords("mail a@b.test at 10:30"), "mail a@b.test at 10:30");
+}
 
 class ConnectionSettingsTest : public ::testing::Test {
  protected:
