@@ -146,7 +146,8 @@ TEST(CommandLine, ConnectionSettingsAndTheirMistakesWithoutTheirSecrets) {
                                                     "socks5://127.0.0.1:1080",
                                                     "/etc/ca.pem",
                                                     {"X-Key: k3y"},
-                                                    ""}));
+                                                    "",
+                                                    {}}));
   EXPECT_EQ(Error({"--header", "Authorization Bearer t0ken", "T", "http://e.test/"}),
             "--header needs 'Name: value' on one line");
   const std::string proxy = Error({"--proxy", "ftp://me:pa55@127.0.0.1:21", "T", "http://e.test/"});
