@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "downloader/protocol/notice.h"
@@ -20,6 +21,11 @@ const char* TransferFailureReason(int code, const char* curlText);
 // A failure's text for people: the same first words for each reason every
 // time, then `detail` (libcurl's or the system's own words).
 std::string ReasonText(const char* reason, const std::string& detail);
+
+// The failure of a download whose host asked for a pause of `asked`, longer
+// than `bound`, the most the downloader waits; `left` of it is left.
+DownloadNotice PausedTooLongNotice(const std::string& host, std::chrono::milliseconds asked,
+                                   std::chrono::milliseconds left, std::chrono::milliseconds bound);
 
 // `text` with the password of every login written in a URL left out
 // ("http://me@host" for "http://me:secret@host"): libcurl's words on a proxy

@@ -146,7 +146,8 @@ TEST(CommandLine, ConnectionSettingsAndTheirMistakesWithoutTheirSecrets) {
                                                     "socks5://127.0.0.1:1080",
                                                     "/etc/ca.pem",
                                                     {"X-Key: k3y"},
-                                                    ""}));
+                                                    "",
+                                                    {}}));
   EXPECT_EQ(Error({"--header", "Authorization Bearer t0ken", "T", "http://e.test/"}),
             "--header needs 'Name: value' on one line");
   const std::string proxy = Error({"--proxy", "ftp://me:pa55@127.0.0.1:21", "T", "http://e.test/"});
@@ -160,6 +161,19 @@ TEST(CommandLine, ConnectionSettingsAndTheirMistakesWithoutTheirSecrets) {
 TEST(CommandLine, JobsFromOneToSixteen) {
   EXPECT_EQ(Parsed({"--jobs", "1", "T", "u"}).options.jobs(), 1);
   EXPECT_EQ(Parsed({"--jobs=16", "T", "u"}).options.jobs(), 16);
+}
+
+TEST(CommandLine, TheMannersTowardEachHost) {
+  EXPECT_TRUE(Parsed({"T", "http://e.test/"}).connection.manners.builtIn());
+  EXPECT_EQ(Parsed({"--host-jobs", "1", "--wait=0.25", "--random-wait", "T", "http://e.test/"})
+                .connection.manners,
+            (HostManners{1, std::chrono::milliseconds(250), true}));
+  EXPECT_EQ(Parsed({"--wait", "600", "T", "u"}).connection.manners.wait, std::chrono::minutes(10));
+  for (const char* bad : {"0", "17", "x"})
+    EXPECT_NE(Error({"--host-jobs", bad, "T", "u"}).find("from 1 to 16"), std::string::npos);
+  for (const char* bad : {"600.1", "-1", "1.2345", ".", "1e3"})
+    EXPECT_NE(Error({"--wait", bad, "T", "u"}).find("from 0 to 600 seconds"), std::string::npos)
+        << bad;
 }
 
 TEST(CommandLine, TitlesAndLevelsAreKeptAsTyped) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "downloader/failure_reason.h"
 #include "downloader/protocol/notice.h"
 #include "downloader/protocol/settings_message.h"
 #include "downloader_process.h"
@@ -16,6 +17,15 @@
 
 namespace harvel::test {
 namespace {
+
+// libcurl's words on a proxy it cannot use quote the proxy whole.
+TEST(FailureText, LoginsWrittenInUrlsLoseTheirPasswords) {
+  EXPECT_EQ(WithoutPasswords("Could not resolve proxy: http://me:s3cret@proxy:8080/ (x)"),
+            "Could not resolve proxy: http://me@proxy:8080/ (x)");
+  EXPECT_EQ(WithoutPasswords("'me:s3cret@proxy:1' and socks5://u:pw@h, http://h:80/a"),
+            "'me@proxy:1' and socks5://u@h, http://h:80/a");
+  EXPECT_EQ(WithoutPasswords("mail a@b.test at 10:30"), "mail a@b.test at 10:30");
+}
 
 class ConnectionSettingsTest : public ::testing::Test {
  protected:
@@ -102,23 +112,23 @@ TEST_F(ConnectionSettingsTest, ACookiesFileIsReadAtTheStartAndRefusedWithItsReas
       "# Netscape HTTP Cookie File\n\n127.0.0.1\tFALSE\t/\tFALSE\t0\tsession\tk33p-me\r\n"
       "#HttpOnly_.other.test\tTRUE\t/\tTRUE\t2000000000\tother\tv\n");
   chmod(good.c_str(), 0600);
-  SettingsAnswer answer = settle(client, {good, "", {}, "", "", {}, {}, ""});
+  SettingsAnswer answer = settle(client, {good, "", {}, "", "", {}, {}, "", {}});
   EXPECT_TRUE(answer.applied()) << answer.error;
   EXPECT_EQ(answer.warning, "");
   EXPECT_TRUE(fetch(client, "/check"));
 
   chmod(good.c_str(), 0644);
-  answer = settle(client, {good, "", {}, "", "", {}, {}, ""});
+  answer = settle(client, {good, "", {}, "", "", {}, {}, "", {}});
   EXPECT_TRUE(answer.applied());
   EXPECT_NE(answer.warning.find("can be read by other users"), std::string::npos);
 
   const std::string json = files.write("cookies.json",
                                        "[{\"name\": \"session\", \"value\": "
                                        "\"t0p-s3cret\"}]\n");
-  answer = settle(client, {json, "", {}, "", "", {}, {}, ""});
+  answer = settle(client, {json, "", {}, "", "", {}, {}, "", {}});
   EXPECT_EQ(answer.error,
             "the cookies file " + json + " is not in the Netscape cookies.txt format (line 1)");
-  answer = settle(client, {files.file("none.txt"), "", {}, "", "", {}, {}, ""});
+  answer = settle(client, {files.file("none.txt"), "", {}, "", "", {}, {}, "", {}});
   EXPECT_EQ(answer.error, "cannot read the cookies file " + files.file("none.txt") +
                               ": No such file or directory");
   // Refused settings leave the client with those it had.
@@ -131,7 +141,7 @@ TEST_F(ConnectionSettingsTest, AnHttpOnlyCookieOfTheFileIsSent) {
   const std::string cookies =
       files.write("cookies.txt", "#HttpOnly_127.0.0.1\tFALSE\t/\tFALSE\t0\tsession\tk33p-me\n");
   chmod(cookies.c_str(), 0600);
-  ASSERT_TRUE(settle(client, {cookies, "", {}, "", "", {}, {}, ""}).applied());
+  ASSERT_TRUE(settle(client, {cookies, "", {}, "", "", {}, {}, "", {}}).applied());
   EXPECT_TRUE(fetch(client, "/check"));
 }
 
@@ -153,7 +163,7 @@ TEST_F(ConnectionSettingsTest, ALargeCookiesFileIsTakenWhileOtherClientsAreServe
   ASSERT_TRUE(crawl.connect());
   ASSERT_TRUE(other.connect());
   ASSERT_TRUE(settle(other).applied());
-  crawl.sendBytes(EncodeSettings({cookies, "", {}, "", "", {}, {}, ""}));
+  crawl.sendBytes(EncodeSettings({cookies, "", {}, "", "", {}, {}, "", {}}));
   EXPECT_TRUE(fetch(other, "/set"));
   const auto answer = crawl.message();
   ASSERT_TRUE(answer && answer->kind == MessageKind::Settings);
